@@ -1,0 +1,1 @@
+#include "case/CaseOperations.h"
